@@ -1,11 +1,5 @@
-#include <gmock/gmock.h>
-#include <QApplication>
+#include "gui/DialogAnswers.h"
 
 // The lamp and the window are widgets, and the port's hand-over posts to the
 // application.
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return gui::RunQtTests(argc, argv, QStringLiteral("Tolvex")); }
