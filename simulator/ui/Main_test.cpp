@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace VantrelSIM {
 namespace {
 
@@ -197,12 +199,24 @@ TEST_F(SimulatorShell, RunFromTheCursor) {
     EXPECT_EQ(CpuRegs.PC, 0x0000);
 }
 
+TEST_F(SimulatorShell, IrqAndNmiArePressedOnlyWhileExternalInterruptsAreAllowed) {
+    QAction* allowed = gui::Component(*Form, "Stimulacije1");
+    const auto buttons = [&] {
+        return std::pair{gui::Component(*Form, "SpeedBIRQ")->isEnabled(),
+                         gui::Component(*Form, "SpeedBNMI")->isEnabled()};
+    };
+    EXPECT_EQ(buttons(), std::pair(false, false)) << "at start";
+    allowed->trigger();
+    ASSERT_TRUE(allowed->isChecked());
+    EXPECT_EQ(buttons(), std::pair(true, true));
+    allowed->trigger();
+    ASSERT_FALSE(allowed->isChecked());
+    EXPECT_EQ(buttons(), std::pair(false, false)) << "after the option is unchecked";
+}
+
 TEST_F(SimulatorShell, IrqIsDroppedWhileMaskedAndEnteredOnceCleared) {
     Open();
-    EXPECT_FALSE(gui::Component(*Form, "SpeedBIRQ")->isEnabled());
     gui::Component(*Form, "Stimulacije1")->trigger();
-    ASSERT_TRUE(gui::Component(*Form, "SpeedBIRQ")->isEnabled());
-    ASSERT_TRUE(gui::Component(*Form, "SpeedBNMI")->isEnabled());
 
     gui::Component(*Form, "SpeedBIRQ")->trigger();
     Form->ToolButton15Click();  // FlagI = 1 after reset

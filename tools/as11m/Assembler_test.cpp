@@ -41,6 +41,8 @@ TEST(Assembler, SourceLanguage) {
         {" LDAA #'\t\n LDAA #'\t'", {0x86, 0x09, 0x86, 0x09}},  // a tab is itself, closed or not
         {" LDAA #'č'", {0x86, 0xE8}},
         {" LDAA #'€'", {0x86, 0x80}},
+        // a letter of more than one byte in the source, a comment after it
+        {" LDAA #'č' komentar\n FCB 'č' komentar", {0x86, 0xE8, 0xE8}},
         {" LDAA #-1", {0x86, 0xFF}},
         {" LDAA #-128\n LDAB #255", {0x86, 0x80, 0xC6, 0xFF}},  // both ends of a byte
         {" LDD #-32768\n LDX #$FFFF", {0xCC, 0x80, 0x00, 0xCE, 0xFF, 0xFF}},
