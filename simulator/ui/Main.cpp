@@ -12,6 +12,7 @@
 #include "simulator/ui/UnitPisava.h"
 #include "simulator/ui/UnitResetVekt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -50,6 +52,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 TMainForm::~TMainForm() {
     // The children die after this body: nothing they signal may reach it.
     mdi_->disconnect(this);
+    qApp->disconnect(this);
     if (listing_) listing_->disconnect(this);
     if (MainForm == this) MainForm = nullptr;
 }
@@ -59,7 +62,6 @@ void TMainForm::createMdiArea() {
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
-    gui::ConnectGuarded(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::updateMenuitems);
 }
 
 void TMainForm::createStatusBar() {
@@ -98,6 +100,11 @@ void TMainForm::createDialogs() {
 
 void TMainForm::FormCreate() {
     StartDirectory = QDir::currentPath() + QDir::separator();
+    // The active form changes with the listing's activation inside the frame
+    // and with every top-level window's: the main window's, a tool window's,
+    // a dialog's.
+    gui::ConnectGuarded(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::updateMenuitems);
+    gui::ConnectGuarded(qApp, &QGuiApplication::focusWindowChanged, this, &TMainForm::updateMenuitems);
     ClearModel();
     // IRQ and NMI disabled: external interrupts are not allowed at start.
     UpdateActions();

@@ -52,13 +52,16 @@ void TMainForm::OpenToolWindow(const TToolWindowKind& kind) {
     // Filled before it appears: a window manager need not activate a new
     // window, and activation is what refreshes it otherwise (and a click in
     // the ports window must not start from an earlier window's value).
-    window->RefreshView();
+    if (kind.FilledOnOpening) window->RefreshView();
     runFrames_->Watch(window);
     for (TextGrid* grid : window->findChildren<TextGrid*>()) grid->PaceBy(runFrames_);
     OpenWindowList << window->windowTitle();
     UpdateWindowMenu();
     PlaceToolWindow(*window);
     window->show();
+    // A window shown is the active one, as the user expects of a window just
+    // asked for: its activation is a change of the active form like any other.
+    window->activateWindow();
 }
 
 void TMainForm::PlaceToolWindow(TToolWindow& window) {

@@ -446,6 +446,7 @@ TEST_F(SimulatorShell, WindowMenuListsOpenToolWindowsInOrder) {
 }
 
 TEST_F(SimulatorShell, WindowMenuOffersTheSixToolWindowsInItsOrder) {
+    Open();
     QMenu* okno = nullptr;
     for (QAction* item : Form->menuBar()->actions())
         if (item->text() == QStringLiteral("O&kno")) okno = item->menu();
@@ -459,6 +460,45 @@ TEST_F(SimulatorShell, WindowMenuOffersTheSixToolWindowsInItsOrder) {
     gui::Component(*Form, "Sklad1")->trigger();
     EXPECT_NE(FormSklad, nullptr);
     EXPECT_EQ(FormSklad->windowTitle(), QStringLiteral("Sklad"));
+}
+
+TEST_F(SimulatorShell, WithoutAListingOnlyThePortsWindowStaysOpen) {
+    // The ports window stays while the others open and close again: each
+    // opening is a change of the active window.
+    const auto openAndSettle = [&](const TToolWindowKind& kind) {
+        gui::Component(*Form, kind.MenuItemName)->trigger();
+        return PumpUntil([&] {
+            const TToolWindow* window = kind.Form.Current();
+            return window == nullptr || window->isActiveWindow();
+        });
+    };
+    ASSERT_TRUE(openAndSettle(ToolWindowTable[PortsWindow]));
+    ASSERT_NE(FormVrata, nullptr);
+    for (const TToolWindowKind& kind : ToolWindowTable) {
+        if (&kind == &ToolWindowTable[PortsWindow]) continue;
+        ASSERT_TRUE(openAndSettle(kind)) << kind.Caption;
+        EXPECT_EQ(kind.Form.Current(), nullptr) << kind.Caption;
+    }
+    EXPECT_NE(FormVrata, nullptr);
+    EXPECT_EQ(Form->OpenWindowList, QStringList{QStringLiteral("V/I vrata")});
+    EXPECT_FALSE(WindowListItem(1)->isVisible());
+
+    // With a listing they stay, even when the main window comes to the front.
+    Open();
+    ASSERT_TRUE(openAndSettle(ToolWindowTable[StackWindow]));
+    ASSERT_NE(FormSklad, nullptr);
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(PumpUntil([&] { return Form->isActiveWindow(); }));
+    EXPECT_NE(FormSklad, nullptr);
+
+    // Once the listing has gone, a window opened later closes again.
+    Form->ListingWindow()->Modified = false;
+    Form->FileClose1Execute();
+    ASSERT_TRUE(PumpUntil([&] { return Form->ListingWindow() == nullptr && FormSklad == nullptr; }));
+    ASSERT_TRUE(openAndSettle(ToolWindowTable[CpuRegistersWindow]));
+    EXPECT_EQ(FormCPUreg, nullptr);
+    EXPECT_NE(FormVrata, nullptr);
+    EXPECT_EQ(Form->OpenWindowList, QStringList{QStringLiteral("V/I vrata")});
 }
 
 TEST_F(SimulatorShell, ToolWindowsAreListedRenumberedAndClosedWithTheListing) {

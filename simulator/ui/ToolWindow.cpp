@@ -44,19 +44,22 @@ constexpr TFormSlot Slot() {
 
 // In refresh order (TToolWindowIndex). A row: caption, menu key, menu
 // position, menu item's name and its handler, minimise button, refresh on
-// activation, kept without a listing, form variable. The I/O ports window
-// stays without a listing: the pins can be set up before a program is loaded.
+// activation, filled on opening, kept without a listing, form variable.
+// The I/O ports window stays without a listing: the pins can be set up
+// before a program is loaded. The user variables show their values from the
+// next step or reset on; until then their names and addresses only.
 constinit const std::array<TToolWindowKind, 6> ToolWindowTable = {{
-    {"Registri CPE", "CPE", 0, "OknoregistrovCPE1", &TMainForm::OknoregistrovCPE1Click, false, true, false,
+    {"Registri CPE", "CPE", 0, "OknoregistrovCPE1", &TMainForm::OknoregistrovCPE1Click, false, true, true, false,
      Slot<TFormCPUreg, FormCPUreg>()},
     {"Registri vgrajenih enot", "Registri vgrajenih enot", 1, "Registrivgrajenihenot1",
-     &TMainForm::Registrivgrajenihenot1Click, true, true, false, Slot<TFormRegistri, FormRegistri>()},
-    {"Spominske lokacije", "lokacije", 3, "Spominskelokacije1", &TMainForm::Spominskelokacije1Click, true, true, false,
-     Slot<TFormNaslovi, FormNaslovi>()},
-    {"Sklad", "Sklad", 2, "Sklad1", &TMainForm::Sklad1Click, true, true, false, Slot<TFormSklad, FormSklad>()},
-    {"V/I vrata", "vrata", 5, "VrataA1", &TMainForm::VrataA1Click, true, false, true, Slot<TFormVrata, FormVrata>()},
+     &TMainForm::Registrivgrajenihenot1Click, true, true, true, false, Slot<TFormRegistri, FormRegistri>()},
+    {"Spominske lokacije", "lokacije", 3, "Spominskelokacije1", &TMainForm::Spominskelokacije1Click, true, true, true,
+     false, Slot<TFormNaslovi, FormNaslovi>()},
+    {"Sklad", "Sklad", 2, "Sklad1", &TMainForm::Sklad1Click, true, true, true, false, Slot<TFormSklad, FormSklad>()},
+    {"V/I vrata", "vrata", 5, "VrataA1", &TMainForm::VrataA1Click, true, false, true, true,
+     Slot<TFormVrata, FormVrata>()},
     {"Uporabniške spremenljivke", "spremenljivke", 4, "Uporabnikespremenljivke1",
-     &TMainForm::Uporabnikespremenljivke1Click, true, false, false, Slot<TFormViewSprem, FormViewSprem>()},
+     &TMainForm::Uporabnikespremenljivke1Click, true, false, false, false, Slot<TFormViewSprem, FormViewSprem>()},
 }};
 
 TToolWindow::TToolWindow(QWidget* owner, TToolWindowIndex index)

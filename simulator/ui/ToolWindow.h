@@ -40,7 +40,8 @@ struct TToolWindowKind {
     void (TMainForm::*OpenHandler)();
     bool Minimise;             // a minimise button besides the close button
     bool RefreshOnActivation;  // FormActivate whenever the window becomes active
-    bool KeptWithoutListing;   // stays open when the listing window closes
+    bool FilledOnOpening;      // shows its values at once, not only from the next step
+    bool KeptWithoutListing;   // stays open while there is no listing window
     TFormSlot Form;
 };
 

@@ -343,8 +343,9 @@ int CaptionTextWidth(const QString& caption) {
 }
 
 // Every value cell of the six windows that does not show what it stands
-// for: "window cell: shown, not expected".
-QStringList UnfilledCells() {
+// for: "window cell: shown, not expected". The user variables show their
+// values from the first step on.
+QStringList UnfilledCells(bool stepped) {
     QStringList unfilled;
     const auto expect = [&](const char* window, const QString& cell, const QString& shown, const QString& expected) {
         if (shown != expected)
@@ -374,7 +375,7 @@ QStringList UnfilledCells() {
     for (int r = 0; r < stack->rowCount(); ++r)
         expect("Sklad", hex(CpuRegs.SP + r + 1, 4), stack->index(r, 0).data().toString(), cell(CpuRegs.SP + r + 1));
     expect("Uporabniške spremenljivke", QStringLiteral("1"), FormViewSprem->StringGSpremen->Cell(2, 0),
-           QStringLiteral("$") + cell(0) + cell(1));
+           stepped ? QStringLiteral("$") + cell(0) + cell(1) : QString());
     expect("V/I vrata", QStringLiteral("PORTA"), FormVrata->Edit1->text(),
            QStringLiteral("%1").arg(HexToInt(cell(0x1000)).value_or(999), 3));
     return unfilled;
@@ -393,7 +394,7 @@ TEST_F(ToolWindowsOnDesktop, SixWindowsOpenBesideTheBarsFilledAndReadable) {
     SaveScreen(QStringLiteral("sest-oken.png"));
 
     // Filled before any step or click, whether openbox activated them or not.
-    const QStringList unfilled = UnfilledCells();
+    const QStringList unfilled = UnfilledCells(false);
     EXPECT_TRUE(unfilled.isEmpty()) << unfilled.size() << " cells, among them\n"
                                     << qPrintable(unfilled.mid(0, 12).join('\n'));
 
@@ -434,6 +435,7 @@ TEST_F(ToolWindowsOnDesktop, SixWindowsOpenBesideTheBarsFilledAndReadable) {
     start.setPosition(start.selectionStart());
     const QPoint lineStart = edit->viewport()->mapToGlobal(edit->cursorRect(start).center());
     for (const QRect& frame : frames) EXPECT_FALSE(frame.contains(lineStart));
+    EXPECT_EQ(UnfilledCells(true), QStringList());
     SaveScreen(QStringLiteral("sest-oken-korak.png"));
 
     // The watch editor's caption, the longest, reads whole as well.
@@ -461,6 +463,41 @@ TEST_F(ToolWindowsOnDesktop, AWindowOpenedAgainComesBackWhereTheUserPutIt) {
     kind.Form.Current()->move(place);
     ASSERT_TRUE(WaitUntil([&] { return Managed(*kind.Form.Current()).Frame.topLeft() == place; }));
     EXPECT_EQ(reopen(), place);
+}
+
+TEST_F(ToolWindowsOnDesktop, WithoutAListingOnlyThePortsWindowStaysOpen) {
+    Form->ListingWindow()->Modified = false;
+    Form->FileClose1Execute();
+    ASSERT_TRUE(WaitUntil([&] { return Form->ListingWindow() == nullptr; }));
+    ASSERT_TRUE(WaitFramed(Open(ToolWindowTable[PortsWindow])));
+    for (const TToolWindowKind& kind : ToolWindowTable) {
+        if (&kind == &ToolWindowTable[PortsWindow]) continue;
+        ASSERT_NE(Open(kind), nullptr) << kind.Caption;
+        EXPECT_TRUE(WaitUntil([&] { return kind.Form.Current() == nullptr; })) << kind.Caption << " stays open";
+    }
+    // The ports window, framed and shown all along, takes the focus again.
+    FormVrata->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return FormVrata->isActiveWindow(); }));
+    ASSERT_NE(FormVrata, nullptr);
+    EXPECT_TRUE(Managed(*FormVrata).Framed);
+    EXPECT_EQ(Form->OpenWindowList, QStringList{QStringLiteral("V/I vrata")});
+    SaveScreen(QStringLiteral("brez-listinga.png"));
+}
+
+TEST_F(ToolWindowsOnDesktop, ReopenedUserVariablesShowTheirValuesFromTheNextStep) {
+    const TToolWindowKind& kind = ToolWindowTable[UserVariablesWindow];
+    ASSERT_TRUE(WaitFramed(Open(kind)));
+    Form->ToolButton15Click();
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(2, 0), QStringLiteral("$8605"));
+    FormViewSprem->close();
+    ASSERT_TRUE(WaitUntil([&] { return FormViewSprem == nullptr; }));
+    ASSERT_TRUE(WaitFramed(Open(kind)));
+    ASSERT_TRUE(WaitUntil([&] { return FormViewSprem->isActiveWindow(); }));
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(0, 0), QStringLiteral("START"));
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(1, 0), QStringLiteral("0000"));
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(2, 0), QString());
+    Form->ToolButton15Click();
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(2, 0), QStringLiteral("$8605"));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "gui/Guard.h"
 #include "simulator/ui/Childwin.h"
+#include "simulator/ui/SampleListing.h"
 #include "simulator/ui/TextGrid.h"
 #include "simulator/ui/UnitOrodjeWatches.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 
@@ -13,6 +15,10 @@ void ToolWindowTest::SetUp() {
     Form = new TMainForm;
     if (!FormOrodjeWatches) new TFormOrodjeWatches(Form);
     ClearModel();
+    // Without a listing every window but the ports' closes at the next
+    // change of the active window.
+    ASSERT_TRUE(testsupport::WriteFileBytes(ListingFolder / "PROGRAM.LST", ListingBytes.toStdString()));
+    ASSERT_TRUE(Form->OpenListingWindow(QString::fromStdString(ListingFolder.File("PROGRAM.LST"))));
 }
 
 void ToolWindowTest::TearDown() {

@@ -5,6 +5,7 @@
 #include "gui/DialogAnswers.h"
 #include "simulator/Hc11.h"
 #include "simulator/ui/Main.h"
+#include "tests/support/TestSupport.h"
 
 #include <QMessageBox>
 #include <QStringList>
@@ -37,6 +38,7 @@ protected:
     static void Select(TextGrid* grid, int column, int row);
 
     TMainForm* Form = nullptr;
+    testsupport::TTempFolder ListingFolder;
 };
 
 }  // namespace VantrelSIM

@@ -4,6 +4,7 @@
 #include "simulator/ui/TextGrid.h"
 #include "simulator/ui/ToolWindowsTestSupport.h"
 #include "simulator/ui/UnitOrodjeWatches.h"
+#include "tests/support/QtTestSupport.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,8 @@
 
 namespace VantrelSIM {
 namespace {
+
+using testsupport::PumpUntil;
 
 class UserVariablesWindow : public ToolWindowTest {
 protected:
@@ -138,9 +141,21 @@ TEST_F(UserVariablesWindow, DefinitionsOutliveTheWindow) {
     EXPECT_TRUE(Form->OpenWindowList.isEmpty());
     SetCell(0x0040, "7E");
     Form->Uporabnikespremenljivke1Click();
-    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(0, 3), "N");
-    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(1, 3), "0040");
-    // Its value too, before any step.
+    TextGrid* grid = FormViewSprem->StringGSpremen;
+    EXPECT_EQ(grid->Cell(0, 3), "N");
+    EXPECT_EQ(grid->Cell(1, 3), "0040");
+    // The value waits for the next step or reset, whether or not the window
+    // is activated.
+    EXPECT_EQ(grid->Cell(2, 3), "");
+    ASSERT_TRUE(PumpUntil([&] { return FormViewSprem->isActiveWindow(); }));
+    EXPECT_EQ(grid->Cell(2, 3), "");
+    Form->Reset1Click();
+    EXPECT_EQ(grid->Cell(2, 3), "$7E");
+    FormViewSprem->close();
+    Form->Uporabnikespremenljivke1Click();
+    EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(2, 3), "");
+    LoadProgram(0x0100, {0x01});  // NOP
+    Step();
     EXPECT_EQ(FormViewSprem->StringGSpremen->Cell(2, 3), "$7E");
 }
 
