@@ -28,6 +28,8 @@ protected:
     // Everything the board has received so far.
     std::string BoardReads() { return board.ReceivedSoFar(); }
     void BoardSends(const std::string& bytes) { ASSERT_TRUE(board.Send(bytes)); }
+    // Waits until an XOFF the board sent has stopped our output.
+    bool BoardHoldsTheLine() { return board.WaitStopped(5000); }
 
     PtyBoard board;
     PosixCommApi api;
@@ -159,7 +161,7 @@ TEST_F(PtyTest, TransmitEmptyChainPausedByXoff) {
     };
     // The board holds the line with XOFF for a while, as the EEPROM talker does.
     size_t held = 0, afterPause = 0;
-    std::atomic<bool> boardDone{false};
+    std::atomic<bool> boardDone{false}, stopped{false};
     std::thread board([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         auto readUntil = [&](size_t n) {
@@ -168,19 +170,11 @@ TEST_F(PtyTest, TransmitEmptyChainPausedByXoff) {
         };
         readUntil(20);
         BoardSends("\x13");
-        // Stopped once nothing more came for 200 ms (what was on its way when
-        // the XOFF took hold may still arrive).
+        // Held once the pty says the output stopped, not after a quiet spell:
+        // a loaded host may be silent for a while before the XOFF takes hold.
+        // What it wrote before then has reached us by now.
+        stopped = BoardHoldsTheLine();
         held = BoardReads().size();
-        for (auto still = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() < deadline;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const size_t now = BoardReads().size();
-            if (now != held) {
-                held = now;
-                still = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - still > std::chrono::milliseconds(200)) {
-                break;
-            }
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         afterPause = BoardReads().size();
         BoardSends("\x11");
@@ -192,6 +186,7 @@ TEST_F(PtyTest, TransmitEmptyChainPausedByXoff) {
     const bool done = PumpUntil([&] { return boardDone.load(); }, 12000ms);
     board.join();
     ASSERT_TRUE(done);
+    ASSERT_TRUE(stopped) << "the XOFF never took hold";
     EXPECT_EQ(afterPause, held);  // nothing more while stopped
     EXPECT_LT(held, stream.size());
     EXPECT_EQ(BoardReads(), stream);

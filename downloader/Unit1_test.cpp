@@ -361,7 +361,7 @@ TEST_F(DownloaderWindow, ClosingTheWindowClosesThePort) {
 // Plays the EEPROM talker on the master side of a pseudo-terminal: waits for
 // the start byte, then per record sends XON, reads the count, the address
 // and the data, sends XOFF once the last data byte would have arrived on a
-// real line, reads the two fillers and "programs" for a while.
+// real line, reads the two fillers and "programs" for a while, the line held.
 class Talker {
 public:
     explicit Talker(PtyBoard& board) : Board(board) {}
@@ -380,22 +380,28 @@ public:
             // The last byte's stop bit, then our XOFF's own frame (1200 baud).
             std::this_thread::sleep_for(std::chrono::microseconds(3 * 8334));
             Send(0x13);
+            bool released = false;
             for (int i = 0; i < 2; ++i) {
                 int filler = Read(500);
                 if (filler < 0) {
                     // The host stopped before its fillers (a loaded machine
-                    // answered late): a board would hang here; let them through.
-                    ++Released;
+                    // answered late): a board would hang here. Let the one
+                    // held back through, then hold the line again, so that
+                    // what follows never depends on how late the host is.
+                    released = true;
                     Send(0x11);
                     filler = Read();
+                    Send(0x13);
                 }
                 if (filler != 0) return Fail("filler missing or not zero");
             }
+            Released += released ? 1 : 0;
             Records.push_back(record);
             if (HoldForMs > 0) {
                 // A board stuck after its XOFF; it wakes up only once the host
                 // has given up (a loaded machine may take longer than the write
                 // timeout to say so), then takes whatever still comes.
+                if (!Board.WaitStopped(10000)) return Fail("the line is not held");
                 const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(HoldForMs);
                 while (!HostGaveUp && std::chrono::steady_clock::now() < until)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -486,13 +492,14 @@ TEST_F(DownloaderPty, ABoardHoldingXoffPastTheWriteTimeoutGetsNothingMore) {
     std::thread talking([&] { talker.Run(); });
     TForm1 form(api, {"TEMP$$.S19", "1", "512"});
     TwoTicks(form);
-    const bool boxed = PumpUntil([&] { return !Boxes().isEmpty(); }, 30s);
+    PumpUntil([&] { return !Boxes().isEmpty() || talker.Failed; }, 30s);
+    const bool boxed = !Boxes().isEmpty();
     talker.HostGaveUp = true;
     // The board's XON after the box must find nothing waiting.
     PumpUntil([&] { return talker.Done || talker.Failed; }, 5s);
     talking.join();
-    ASSERT_TRUE(boxed);
     ASSERT_FALSE(talker.Failed) << talker.Error;
+    ASSERT_TRUE(boxed);
     EXPECT_THAT(Boxes(), ElementsAre("NAPAKA!|Ploščica se ne odziva: prenos je prekinjen!"));
     EXPECT_EQ(form.Sending, 0);
     EXPECT_FALSE(form.Terminated());

@@ -202,24 +202,26 @@ TEST_F(PosixCommApiTest, XoffHoldsAWriteUntilItsTimeoutWhichSucceedsShort) {
 TEST_F(PosixCommApiTest, XoffPausesAStreamAndXonResumesItWhole) {
     const HANDLE h = OpenConfigured(1200, DCB::fBinary | DCB::fOutX);
     SetTimeouts(h, 0, 0);
+    // Half a second on the wire: a loaded machine may deliver our XOFF late,
+    // and one that came after the last byte would find nothing to hold.
     std::string stream;
-    for (int i = 0; i < 16; ++i) stream += static_cast<char>('A' + i);
+    for (int i = 0; i < 64; ++i) stream += static_cast<char>('0' + i);
     OVERLAPPED& ov = Record();
     StartWrite(h, stream, &ov);
     std::string seen = pty.Receive(3);
-    EXPECT_EQ(seen.substr(0, 3), "ABC");
+    EXPECT_EQ(seen.substr(0, 3), "012");
     ASSERT_TRUE(pty.Send("\x13"));
     EXPECT_TRUE(pty.WaitStopped());
-    seen += pty.Receive(16, 20);
-    EXPECT_EQ(pty.Receive(16, 100), "") << "nothing passes while stopped";
-    EXPECT_LT(seen.size(), 16u);
+    seen += pty.Receive(64, 20);
+    EXPECT_EQ(pty.Receive(64, 100), "") << "nothing passes while stopped";
+    EXPECT_LT(seen.size(), 64u);
     DWORD count = 0;
     EXPECT_FALSE(api.GetOverlappedResult(h, &ov, &count, FALSE)) << "still held";
     ASSERT_TRUE(pty.Send("\x11"));
-    seen += pty.Receive(16 - seen.size());
+    seen += pty.Receive(64 - seen.size());
     EXPECT_EQ(seen, stream) << "nothing lost, nothing repeated";
     EXPECT_TRUE(Finish(h, &ov, &count));
-    EXPECT_EQ(count, 16u);
+    EXPECT_EQ(count, 64u);
     api.CloseHandle(h);
 }
 
