@@ -18,7 +18,9 @@ PtyTransport::PtyTransport(Board& board) : board_(board), start_(std::chrono::st
         constexpr Nanos frame = 8'333'333;
         const Nanos due =
             answers_.empty() ? now + AnswerDelay : std::max(now + AnswerDelay, answers_.back().Due + frame);
-        answers_.push_back({byte, due, byte == 0x13 ? received_ + 2 : 0});
+        // The talker's XOFF; a boot ROM's echo of the same code holds nothing.
+        const bool xoff = byte == 0x13 && board_.CurrentMode() == Mode::Talker;
+        answers_.push_back({byte, due, xoff ? received_ + 2 : 0});
     };
 }
 
@@ -58,12 +60,9 @@ void PtyTransport::Run(const std::atomic<bool>& stop, int ms) {
     while (!stop && master_ >= 0 && Now() < end) {
         Nanos wait = std::min<Nanos>(end - Now(), 20 * Millisecond);
         if (const auto wake = board_.NextWake()) wait = std::min(wait, std::max<Nanos>(*wake - Now(), 0));
-        if (!answers_.empty()) {
-            // An XOFF waiting for its two bytes waits on the input as well.
-            const Answer& next = answers_.front();
-            const Nanos at = received_ < next.AfterReceived ? next.Due + XoffWait : next.Due;
-            wait = std::min(wait, std::max<Nanos>(at - Now(), 0));
-        }
+        // An XOFF waiting for its two bytes waits on the input alone.
+        if (!answers_.empty() && received_ >= answers_.front().AfterReceived)
+            wait = std::min(wait, std::max<Nanos>(answers_.front().Due - Now(), 0));
         pollfd p{master_, POLLIN, 0};
         const int ready = ::poll(&p, 1, static_cast<int>((wait + Millisecond - 1) / Millisecond));
         if (ready > 0 && (p.revents & POLLIN)) {
@@ -86,7 +85,7 @@ void PtyTransport::Run(const std::atomic<bool>& stop, int ms) {
 void PtyTransport::flushAnswers(Nanos now) {
     while (!answers_.empty() && answers_.front().Due <= now) {
         const Answer& next = answers_.front();
-        if (received_ < next.AfterReceived && now < next.Due + XoffWait) return;
+        if (received_ < next.AfterReceived) return;
         const uint8_t byte = next.Byte;
         answers_.pop_front();
         if (master_ >= 0 && ::write(master_, &byte, 1) != 1) {

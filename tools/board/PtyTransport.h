@@ -9,9 +9,9 @@
 // before it goes on the wire; a real board's XOFF after the last data byte
 // reaches the host some three frames after that byte was handed over, when
 // both fillers have been. Here what the board sends goes out a few frames
-// late, and an XOFF not before two more bytes have come (or a second has
-// passed), so no scheduling of a busy machine makes it overtake the fillers:
-// one that came too early would hold the second filler back for good.
+// late, and an XOFF not before two more bytes have come, however late a busy
+// machine sends them: one that came too early would hold the second filler
+// back for good. Until they come the XOFF has nothing to hold back.
 #pragma once
 
 #include <atomic>
@@ -44,8 +44,6 @@ public:
 
     // How long after the board sends a byte it reaches the host.
     static constexpr Nanos AnswerDelay = 4 * 8'333'333;
-    // The longest an XOFF waits for the two bytes after it.
-    static constexpr Nanos XoffWait = Second;
 
 private:
     void flushAnswers(Nanos now);

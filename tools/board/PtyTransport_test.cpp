@@ -176,6 +176,53 @@ TEST(PtyBoard, StreamAtTheProgramsRateIsNotHeldUpByTheXoff) {
     EXPECT_EQ(pty.Hc11.Eeprom()[0x23], 0xFF);
 }
 
+// A loaded machine may send a record's fillers long after its last data
+// byte: the board's XOFF waits for them, or it would hold the second back
+// and the stream would stop for good.
+TEST(PtyBoard, FillersSentLateStillPassBeforeTheXoff) {
+    PtyLine pty(PtyParameters());
+    ASSERT_TRUE(pty.Opened);
+    {
+        // The boot ROM's echoes come a frame apart, long after this fast
+        // download: heard to the end here, so that none of them (the talker
+        // holds XOFF characters) reaches the stream's port, and the board's
+        // XOFF answers the record's last byte at once.
+        BootstrapHost host(pty.Api);
+        host.Port.SetBaudRate(br38400);
+        size_t heard = 0;
+        host.Port.OnRxChar = [&](TObject*, int count) {
+            std::string bytes(static_cast<size_t>(count), '\0');
+            heard += static_cast<size_t>(host.Port.ReadBuffer(bytes.data(), count));
+        };
+        host.Port.Open();
+        ASSERT_TRUE(host.Download(Bytes(EepromTalker), 256));
+        ASSERT_TRUE(PumpUntil([&] { return heard > 0; }));
+        for (size_t before = 0; before != heard;) {
+            before = heard;
+            PumpUntil([] { return false; }, 300ms);
+        }
+        host.Port.Close();
+    }
+    StreamHost stream(pty.Api);
+    stream.Port.Open();
+    const std::string records = RecordStream({{0xB600, "\x31\x32"}, {0xB610, "\x33"}});
+    const size_t firstFiller = 1 + 3 + 2;
+    stream.Port.OnTxEmpty = [&](TObject*) {
+        if (stream.Pos != firstFiller) stream.Next();
+    };
+    stream.Start(records);
+    ASSERT_TRUE(PumpUntil([&] { return stream.Pos == firstFiller; }));
+    PumpUntil([] { return false; }, 1500ms);  // the host is late with its fillers
+    stream.Next();
+    ASSERT_TRUE(PumpUntil([&] { return stream.Done || stream.Failed; }, 15s));
+    EXPECT_FALSE(stream.Failed) << "stopped after " << stream.Pos << " bytes";
+    EXPECT_TRUE(PumpUntil([&] { return pty.Records >= 2; }, 15s));
+    stream.Port.Close();
+    pty.Halt();
+    EXPECT_EQ(pty.Hc11.Eeprom()[0x01], 0x32);
+    EXPECT_EQ(pty.Hc11.Eeprom()[0x10], 0x33);
+}
+
 TEST(PtyBoard, NoBoardShowsNoDsr) {
     Parameters parameters = PtyParameters();
     parameters.Dsr = DsrMode::Off;
