@@ -21,13 +21,13 @@ public:
 
 struct TClient : TObject {};
 
-TEST(Component, EachClientIsToldOnceWhatever) {
+TEST(Component, EachClientIsToldOnceThoughItAskedTwiceOrAnotherFailed) {
     TClient twice, removed, thrower, last;
     std::vector<std::string> told;
     {
         TPart part;
         part.Name = "ComPort1";
-        part.FreeNotification(&twice, [&](TComponent* c) { told.push_back("first ask of " + c->Name); });
+        part.FreeNotification(&twice, [&](TComponent* c) { told.push_back("first ask " + c->Name); });
         part.FreeNotification(&twice, [&](TComponent* c) { told.push_back("twice " + c->Name); });
         part.FreeNotification(&removed, [&](TComponent*) { told.push_back("removed"); });
         part.RemoveFreeNotification(&removed);

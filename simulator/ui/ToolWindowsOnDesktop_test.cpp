@@ -476,9 +476,9 @@ TEST_F(ToolWindowsOnDesktop, WithoutAListingOnlyThePortsWindowStaysOpen) {
         EXPECT_TRUE(WaitUntil([&] { return kind.Form.Current() == nullptr; })) << kind.Caption << " stays open";
     }
     // The ports window, framed and shown all along, takes the focus again.
-    FormVrata->activateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return FormVrata->isActiveWindow(); }));
     ASSERT_NE(FormVrata, nullptr);
+    FormVrata->activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return FormVrata && FormVrata->isActiveWindow(); })) << "closed";
     EXPECT_TRUE(Managed(*FormVrata).Framed);
     EXPECT_EQ(Form->OpenWindowList, QStringList{QStringLiteral("V/I vrata")});
     SaveScreen(QStringLiteral("brez-listinga.png"));
